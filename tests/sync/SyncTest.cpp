@@ -10,6 +10,7 @@
 #include "support/MainWindowFixture.h"
 #include "sync/Discovery.h"
 #include "sync/Passwords.h"
+#include "sync/ServerInput.h"
 #include "sync/SyncEngine.h"
 #include "sync/SyncSettingsDialog.h"
 
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using carddav::SyncEngine;
 using carddav::SyncSettingsDialog;
@@ -188,6 +191,200 @@ private slots:
         QVERIFY2(failure.contains(message), qPrintable(failure));
         QCOMPARE(a.contacts(), before);
         QCOMPARE(a.folder.count(u"tblSyncItem"_s), 0);
+    }
+
+    // Whatever a server names is checked before it is followed, stored or sent back.
+    void hrefsOutsideTheAddressBookAreRefused_data() {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("href");   // as an answer gives it, decoded once
+        QTest::addColumn<QString>("inside"); // the path taken; empty: refused
+        const QString book = u"http://h:8080/anna/book/"_s;
+        QTest::newRow("a card") << book << u"/anna/book/a.vcf"_s << u"/anna/book/a.vcf"_s;
+        QTest::newRow("relative") << book << u"a.vcf"_s << u"/anna/book/a.vcf"_s;
+        QTest::newRow("absolute") << book << u"http://H:8080/anna/book/a.vcf"_s
+                                  << u"/anna/book/a.vcf"_s;
+        QTest::newRow("default port")
+            << u"https://h/anna/book/"_s << u"https://h:443/anna/book/a.vcf"_s
+            << u"/anna/book/a.vcf"_s;
+        QTest::newRow("the book itself") << book << u"/anna/book/"_s << u"/anna/book/"_s;
+        QTest::newRow("back in") << book << u"/anna/book/x/../a.vcf"_s << u"/anna/book/a.vcf"_s;
+        QTest::newRow("letters") << book << u"/anna/book/Zoë 1.vcf"_s << u"/anna/book/Zoë 1.vcf"_s;
+        QTest::newRow("dot-dot") << book << u"/anna/book/../other/v.vcf"_s << QString();
+        QTest::newRow("encoded dot-dot") << book << u"/anna/book/%2e%2E/other/v.vcf"_s << QString();
+        QTest::newRow("relative dot-dot") << book << u"../other/v.vcf"_s << QString();
+        QTest::newRow("above the root") << book << u"/../../anna/book/a.vcf"_s << QString();
+        QTest::newRow("sibling prefix") << book << u"/anna/book2/a.vcf"_s << QString();
+        QTest::newRow("parent") << book << u"/anna/"_s << QString();
+        QTest::newRow("another path") << book << u"/etc/x.vcf"_s << QString();
+        QTest::newRow("another host")
+            << book << u"http://evil.example:8080/anna/book/a.vcf"_s << QString();
+        QTest::newRow("another port") << book << u"http://h:8081/anna/book/a.vcf"_s << QString();
+        QTest::newRow("another scheme") << book << u"https://h:8080/anna/book/a.vcf"_s << QString();
+        QTest::newRow("no scheme") << book << u"//evil.example/anna/book/a.vcf"_s << QString();
+        QTest::newRow("line break") << book << u"/anna/book/a\r\nX: y.vcf"_s << QString();
+    }
+    void hrefsOutsideTheAddressBookAreRefused() {
+        QFETCH(QString, collection);
+        QFETCH(QString, href);
+        QFETCH(QString, inside);
+        QCOMPARE(carddav::hrefInside(QUrl(collection), href).value_or(QString()), inside);
+    }
+
+    void onlyEtagsOfHttpsGrammarAreTaken_data() {
+        QTest::addColumn<QByteArray>("etag");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("strong") << QByteArray("\"a-1\"") << true;
+        QTest::newRow("weak") << QByteArray("W/\"a-1\"") << true;
+        QTest::newRow("empty tag") << QByteArray("\"\"") << true;
+        QTest::newRow("beyond ASCII") << QByteArray("\"\xc3\xbc\"") << true;
+        QTest::newRow("unquoted") << QByteArray("a-1") << false;
+        QTest::newRow("header after it") << QByteArray("\"a\"\r\nX-Injected: 1") << false;
+        QTest::newRow("line break inside") << QByteArray("\"a\r\nX-Injected: 1\"") << false;
+        QTest::newRow("space") << QByteArray("\"a b\"") << false;
+        QTest::newRow("quote inside") << QByteArray("\"a\"b\"") << false;
+        QTest::newRow("lower-case weak") << QByteArray("w/\"a\"") << false;
+        QTest::newRow("one quote") << QByteArray("\"") << false;
+        QTest::newRow("DEL") << QByteArray("\"a\x7f\"") << false;
+    }
+    void onlyEtagsOfHttpsGrammarAreTaken() {
+        QFETCH(QByteArray, etag);
+        QFETCH(bool, valid);
+        QCOMPARE(carddav::isValidEtag(etag), valid);
+    }
+
+    // An answer read in pieces of any size reads as the whole; a value past
+    // the limit stops it.
+    void aMultistatusReadsTheSameInPieces_data() {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("whole") << 0;
+        QTest::newRow("byte by byte") << 1;
+        QTest::newRow("seven bytes") << 7;
+    }
+    void aMultistatusReadsTheSameInPieces() {
+        QFETCH(int, piece);
+        const QByteArray body =
+            "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:c\">"
+            "<d:response><d:href>/anna/book/a%20b.vcf</d:href><d:propstat><d:prop>"
+            "<d:getetag>\"e1\"</d:getetag><c:address-data><![CDATA[BEGIN:VCARD\r\n]]>"
+            "END:VCARD&#13;&#10;</c:address-data><d:resourcetype><d:collection/><c:addressbook/>"
+            "</d:resourcetype></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+            "<d:propstat><d:prop><d:displayname>gone</d:displayname></d:prop>"
+            "<d:status>HTTP/1.1 404 Not Found</d:status></d:propstat></d:response>"
+            "<d:response><d:href>/anna/</d:href><d:status>HTTP/1.1 404 Not Found</d:status>"
+            "<d:propstat><d:prop><d:current-user-principal><d:href>/p/anna/</d:href>"
+            "</d:current-user-principal></d:prop></d:propstat></d:response>"
+            "<d:sync-token>http://t/1</d:sync-token></d:multistatus>";
+        carddav::MultistatusReader reader;
+        for (qsizetype at = 0; at<body.size(); at += piece> 0 ? piece : body.size())
+            QVERIFY(reader.feed(body.mid(at, piece > 0 ? piece : -1)));
+        const carddav::Multistatus ms = reader.finish();
+        QVERIFY(ms.valid);
+        QCOMPARE(ms.syncToken, u"http://t/1"_s);
+        QCOMPARE(ms.items.size(), 2);
+        const carddav::DavItem& a = ms.items[0];
+        QCOMPARE(a.href, u"/anna/book/a b.vcf"_s);
+        QCOMPARE(a.props.value(u"getetag"_s), u"\"e1\""_s);
+        // XML reads a CR LF in the text as LF; a character reference stays.
+        QCOMPARE(a.props.value(u"address-data"_s), u"BEGIN:VCARD\nEND:VCARD\r\n"_s);
+        QVERIFY(!a.props.contains(u"displayname"_s));
+        QCOMPARE(a.resourceTypes, (QStringList{u"collection"_s, u"addressbook"_s}));
+        const carddav::DavItem& b = ms.items[1];
+        QCOMPARE(b.status, 404);
+        QCOMPARE(b.hrefs.value(u"current-user-principal"_s), u"/p/anna/"_s);
+
+        carddav::MultistatusReader strict(20);
+        QVERIFY(!strict.feed(body));
+        QVERIFY(strict.valueTooLong());
+        QVERIFY(!strict.finish().valid);
+        QVERIFY(!carddav::parseMultistatus(body.left(body.size() - 5)).valid);
+    }
+
+    // A server that names places outside the address book, sends tags that
+    // would add header lines, answers too much or trickles: the sync takes in
+    // only what lies inside, stops with a message, and sends nothing outside.
+    void aHostileServerIsNotObeyed_data() {
+        QTest::addColumn<QByteArrayList>("hrefs"); // each with a card, its ETag after a space
+        QTest::addColumn<int>("cardLimit");        // bytes; 0: the usual
+        QTest::addColumn<int>("answerLimit");
+        QTest::addColumn<int>("trickleMs");
+        QTest::addColumn<QString>("outcome"); // the summary or failure, in part
+        const QByteArray ok = "/anna/book/ok.vcf \"1\"";
+        QTest::newRow("dot-dot") << QByteArrayList{ok, "/anna/book/../other/victim.vcf \"2\""} << 0
+                                 << 0 << 0 << "; 1 outside the address book, ignored";
+        QTest::newRow("encoded dot-dot")
+            << QByteArrayList{ok, "/anna/book/%2e%2e/other/victim.vcf \"2\""} << 0 << 0 << 0
+            << "; 1 outside the address book, ignored";
+        QTest::newRow("other hosts")
+            << QByteArrayList{ok, "http://evil.example/etc/x.vcf \"2\"", "/etc/y.vcf \"3\""} << 0
+            << 0 << 0 << "; 2 outside the address book, ignored";
+        QTest::newRow("line break in an ETag")
+            << QByteArrayList{"/anna/book/ok.vcf \"1\"&#13;&#10;X-Injected: yes"} << 0 << 0 << 0
+            << "The server gave /anna/book/ok.vcf a version tag (ETag) that is not valid";
+        QTest::newRow("a card too large")
+            << QByteArrayList{ok, "/anna/book/big.vcf \"2\""} << 2000 << 0 << 0
+            << "The server at 127.0.0.1 sent a card larger than";
+        QTest::newRow("an answer too large")
+            << QByteArrayList(40, ok) << 0 << 4000 << 0
+            << "The answer of the server at 127.0.0.1 is larger than";
+        QTest::newRow("trickling") << QByteArrayList{ok} << 0 << 0 << 20
+                                   << "The server at 127.0.0.1 did not finish its answer in time.";
+    }
+    void aHostileServerIsNotObeyed() {
+        QFETCH(QByteArrayList, hrefs);
+        QFETCH(int, cardLimit);
+        QFETCH(int, answerLimit);
+        QFETCH(int, trickleMs);
+        QFETCH(QString, outcome);
+        FakeDav fake([&](const FakeDav::Request& request) {
+            if (request.method == "PROPFIND")
+                return FakeDav::multistatus(
+                    "<d:response><d:href>/anna/book/</d:href><d:propstat><d:prop>"
+                    "<d:sync-token>t1</d:sync-token></d:prop></d:propstat>"
+                    "</d:response>",
+                    "t1");
+            if (request.body.contains("addressbook-query")) {
+                QByteArray cards;
+                for (const QByteArray& entry : hrefs) {
+                    const qsizetype space = entry.indexOf(' ');
+                    const QByteArray href = entry.left(space);
+                    const QByteArray name = href.mid(href.lastIndexOf('/') + 1).split('.').first();
+                    const QByteArray note(name == "big" ? 3000 : 100, 'n');
+                    cards += "<d:response><d:href>" + href + "</d:href><d:propstat><d:prop>" +
+                             "<d:getetag>" + entry.mid(space + 1) + "</d:getetag>" +
+                             "<c:address-data>BEGIN:VCARD&#13;\nVERSION:3.0&#13;\nFN:" + name +
+                             "&#13;\nN:" + name + ";;;;&#13;\nNOTE:" + note +
+                             "&#13;\nEND:VCARD&#13;\n</c:address-data></d:prop></d:propstat>" +
+                             "</d:response>";
+                }
+                return FakeDav::multistatus(cards, "t1");
+            }
+            if (request.method == "REPORT")
+                return FakeDav::multistatus({}, "t2");
+            return FakeDav::answer("204 No Content");
+        });
+        fake.setTrickle(trickleMs);
+        Device a(fake.url(u"/anna/book/"_s));
+        a.engine.setDeadline(trickleMs > 0 ? 1000 : 60000);
+        carddav::DavClient::Limits limits;
+        if (cardLimit > 0)
+            limits.card = cardLimit;
+        if (answerLimit > 0)
+            limits.answer = answerLimit;
+        a.engine.setLimits(limits);
+        const carddav::SyncSummary first = a.sync();
+        QVERIFY2(first.text().contains(outcome), qPrintable(first.text()));
+        QCOMPARE(a.folder.rows(u"select Href from tblSyncItem"_s),
+                 first.ok ? QStringList{u"/anna/book/ok.vcf"_s} : QStringList());
+
+        // Deleted here, the cards are deleted there: inside the book only.
+        for (const QString& id : a.folder.rows(u"select rowid from tblContactDetails"_s))
+            ContactStore(a.folder.connectionString()).remove(id.toLongLong());
+        fake.setTrickle(0);
+        a.sync();
+        for (const FakeDav::Request& request : fake.requests()) {
+            QVERIFY2(request.path.startsWith("/anna/book/"), request.head.constData());
+            QVERIFY2(!request.head.contains("X-Injected"), request.head.constData());
+        }
     }
 
     void anUntrustedServerGetsNothingUntilTrusted() {
@@ -363,7 +560,9 @@ private slots:
         start(second);
         QVERIFY(second.waitForFinished(serverWait));
         QCOMPARE(second.exitCode(), 1);
-        QCOMPARE(second.readAllStandardError(), "A sync of this data folder is already running.\n");
+        const QByteArray refused = second.readAllStandardError();
+        QVERIFY2(refused.endsWith("A sync of this data folder is already running.\n"),
+                 refused.constData());
         first.kill();
         QVERIFY(first.waitForFinished(serverWait));
         hold = false;
@@ -620,6 +819,93 @@ private slots:
         QCOMPARE(a.folder.count(u"tblSyncItem"_s), 0);
         ContactStore(a.folder.connectionString()).removeBook(u"Default"_s);
         QCOMPARE(a.folder.count(u"tblSyncAccount"_s), 0);
+    }
+
+    // The password never lands in the contact file or the output; what puts
+    // it at risk is said on standard error; --sync takes a password file.
+    void theCommandLineGuardsThePassword_data() {
+        QTest::addColumn<QStringList>("arguments"); // URL: the address book's, FILE: the password's
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error"); // standard error, in part
+        const QStringList link{u"--link-book"_s, u"Default"_s, u"--url"_s,           u"URL"_s,
+                               u"--user"_s,      u"anna"_s,    u"--password-file"_s, u"FILE"_s,
+                               u"--sync"_s};
+        const int privateFile = 0600, readable = 0644;
+        QTest::newRow("password in the address")
+            << QStringList{u"--link-book"_s, u"Default"_s, u"--url"_s,           u"PASSWORD-URL"_s,
+                           u"--user"_s,      u"anna"_s,    u"--password-file"_s, u"FILE"_s}
+            << privateFile << 1 << u"The address holds a password"_s;
+        QTest::newRow("plain http") << link << privateFile << 0
+                                    << u"is a plain http:// address: the password goes to the "
+                                       "server unencrypted."_s;
+        QTest::newRow("readable password file")
+            << link << readable << 0 << u"other users can read the password file"_s;
+        QTest::newRow("sync with a password file")
+            << QStringList{u"--sync"_s, u"--password-file"_s, u"FILE"_s} << privateFile << 0
+            << u"Warning: "_s;
+    }
+    void theCommandLineGuardsThePassword() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, fileMode);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        const QUrl book = newAddressBook();
+        QVERIFY(putCard(book, "Cleo", "Line").isValid());
+        ContactFolder folder;
+        if (!arguments.contains(u"--link-book"_s))
+            SyncStore(folder.connectionString()).link(u"Default"_s, book.toString(), u"anna"_s);
+        const QString passwordFile = QDir(folder.path()).filePath(u"password"_s);
+        writeFile(passwordFile, server.password().toUtf8() + '\n');
+        QVERIFY(::chmod(QFile::encodeName(passwordFile).constData(), mode_t(fileMode)) == 0);
+        QUrl withPassword = book;
+        withPassword.setUserInfo(u"anna:"_s + server.password());
+        arguments.replaceInStrings(u"PASSWORD-URL"_s, withPassword.toString());
+        arguments.replaceInStrings(u"URL"_s, book.toString());
+        arguments.replaceInStrings(u"FILE"_s, passwordFile);
+        QProcess program;
+        program.start(QStringLiteral(ORVANTA_PROGRAM),
+                      arguments + QStringList{u"--data-folder"_s, folder.path()});
+        program.closeWriteChannel(); // no password to ask for on the terminal
+        QVERIFY(program.waitForFinished(serverWait));
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(program.exitCode() == exitCode, qPrintable(err));
+        QVERIFY2(err.contains(error), qPrintable(err));
+        QVERIFY(!(out + err).contains(server.password()));
+        const QDir dir(folder.path());
+        for (const QString& file : dir.entryList({u"contacts.mdb*"_s})) {
+            QFile stored(dir.filePath(file));
+            QVERIFY(stored.open(QIODevice::ReadOnly));
+            QVERIFY2(!stored.readAll().contains(server.password().toUtf8()), qPrintable(file));
+        }
+        QCOMPARE(folder.rows(u"select FirstName || ' ' || LastName from tblContactDetails"_s),
+                 exitCode == 0 ? QStringList{u"Cleo Line"_s} : QStringList());
+    }
+
+    // Before anything is linked, the dialog warns of plain http and takes no
+    // password inside the address.
+    void theDialogGuardsThePassword() {
+        KeyringDouble keyring;
+        MainWindowFixture f;
+        f.trigger("mnuSyncSettings");
+        auto* dialog = f.window().findChild<SyncSettingsDialog*>();
+        auto* url = dialog->findChild<QLineEdit*>("txtSyncUrl");
+        auto* warning = dialog->findChild<QLabel*>("lblSyncWarning");
+        QVERIFY(warning);
+        QTest::keyClicks(url, u"127.0.0.1"_s); // https is assumed
+        QVERIFY(warning->isHidden());
+        url->clear();
+        QTest::keyClicks(url, u"http://anna:hunter2@127.0.0.1:%1/"_s.arg(server.root().port()));
+        QVERIFY(!warning->isHidden());
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSyncPassword"), u"x"_s);
+        click(*dialog, "cmdSyncFind");
+        QCOMPARE(dialog->findChild<QLabel*>("lblSyncMessage")->text(),
+                 u"The address holds a password; leave it out of the address and enter it "
+                 "under Password."_s);
+        QCOMPARE(dialog->findChild<QListWidget*>("lstAddressBooks")->count(), 0);
+        click(*dialog, "cmdSyncClose");
+        QVERIFY(!SyncStore(f.folder.connectionString()).account(u"Default"_s));
     }
 
     // The command line links a book with a password file, then syncs it,
