@@ -1,10 +1,10 @@
-// Syncing: the card update, servers gone wrong or untrusted, the window, two devices.
-#include "FakeDav.h"
+// Syncing with real servers, fake ones gone wrong, from the window and the command line.
 #include "Radicale.h"
 #include "Xandikos.h"
 
 #include "data/CardStore.h"
 #include "data/ContactStore.h"
+#include "support/HeldFile.h"
 #include "support/KeyringDouble.h"
 #include "support/MainWindowFixture.h"
 #include "sync/Discovery.h"
@@ -27,6 +27,8 @@ using carddav::SyncSettingsDialog;
 namespace {
 
 constexpr int serverWait = 30000;
+const QString untrusted = u"The server's certificate is not trusted \\(.+\\), so nothing was "
+                          "sent to 127\\.0\\.0\\.1\\."_s;
 
 // A data folder whose Default book is linked to the address book at url.
 struct Device {
@@ -49,7 +51,6 @@ struct Device {
         const carddav::SyncSummary s = sync();
         return s.ok ? QString() : s.text();
     }
-    // What is stored, without the ids, by last name.
     QStringList contacts() {
         QStringList rows =
             folder.rows(u"select * from tblContactDetails order by LastName, Comments"_s);
@@ -67,31 +68,10 @@ struct Device {
     }
 };
 
-// Answers the password question, a modal dialog, from inside its own loop,
-// and keeps the questions asked.
-struct PasswordAnswerer {
-    QStringList asked;
-    QTimer timer;
-    explicit PasswordAnswerer(const QString& password) {
-        QObject::connect(&timer, &QTimer::timeout, [this, password] {
-            if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-                asked << box->labelText();
-                box->setTextValue(password);
-                box->accept();
-            }
-        });
-        timer.start(10);
-    }
-};
-
-QString statusOf(frmContactMgmt& w) {
-    auto* status = w.findChild<QLabel*>("lblSyncStatus");
-    return status ? status->text() : QString();
-}
-
-QByteArray cardOf(const QByteArray& name, const QByteArray& more = {}) {
-    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + name + "\r\nFN:" + name + "\r\nN:" + name +
-           ";;;;\r\n" + more + "END:VCARD\r\n";
+QByteArray cardOf(const QByteArray& first, const QByteArray& last = {},
+                  const QByteArray& more = {}) {
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + first + "\r\nFN:" + first + ' ' + last +
+           "\r\nN:" + last + ';' + first + ";;;\r\n" + more + "END:VCARD\r\n";
 }
 
 // One card in a multistatus answer; with its text when one is given.
@@ -103,6 +83,16 @@ QByteArray cardResponse(const QByteArray& href, const QByteArray& etag,
            "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
 }
 
+// A sync of one book as a fake server answers it.
+struct Answers {
+    QByteArrayList listed, served; // by the listing, by the multiget
+    QString local;                 // a new contact here
+    QByteArray put, get;           // the upload's status; the card's after a refused one
+    QByteArray gone;               // a second sync's multiget answer
+    QStringList stored;            // name: conflict copy or not
+    QString token = u"t2"_s;       // kept after the sync
+};
+
 void syncNow(MainWindowFixture& f) {
     auto* engine = f.window().findChild<SyncEngine*>();
     QTRY_VERIFY_WITH_TIMEOUT(!engine->isRunning(), serverWait);
@@ -112,6 +102,7 @@ void syncNow(MainWindowFixture& f) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(Answers)
 
 class SyncTest : public QObject {
     Q_OBJECT
@@ -121,9 +112,7 @@ class SyncTest : public QObject {
     DavServer* current = &server; // newAddressBook's and putCard's
     int books = 0;
 
-    // The journeys run against each real server, a row each: their first
-    // line, `DavServer& server = serverOfTheRow();`, takes the row's server
-    // in place of the member, and makes it newAddressBook's and putCard's.
+    // The journeys run once per real server: serverOfTheRow() takes the row's.
     void addServerRows() {
         QTest::addColumn<QString>("server");
         QTest::newRow("radicale") << u"radicale"_s;
@@ -131,7 +120,9 @@ class SyncTest : public QObject {
     }
     DavServer& serverOfTheRow() {
         QFETCH(QString, server);
-        current = server == u"xandikos"_s ? static_cast<DavServer*>(&xandikos) : &this->server;
+        current = server == u"xandikos"_s ? static_cast<DavServer*>(&xandikos)
+                  : server == u"tls"_s    ? &tlsServer
+                                          : &this->server;
         return *current;
     }
 
@@ -140,10 +131,8 @@ class SyncTest : public QObject {
     QUrl putCard(const QUrl& book, const QByteArray& first, const QByteArray& last,
                  const QByteArray& more = {}) {
         const QUrl url = book.resolved(QUrl(QString::fromLatin1(first + ".vcf")));
-        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + first + "\r\nFN:" + first +
-                                ' ' + last + "\r\nN:" + last + ';' + first + ";;;\r\n" + more +
-                                "END:VCARD\r\n";
-        const auto put = current->request("PUT", url, card, {{"Content-Type", "text/vcard"}});
+        const auto put = current->request("PUT", url, cardOf(first, last, more),
+                                          {{"Content-Type", "text/vcard"}});
         return put.ok() ? url : QUrl();
     }
 
@@ -153,109 +142,44 @@ private slots:
         QVERIFY2(tlsServer.start(), qPrintable(tlsServer.error()));
         QVERIFY2(xandikos.start(), qPrintable(xandikos.error()));
     }
-    void init() { current = &server; }
 
-    void aServerGoneWrongStopsWithItsMessage_data() {
-        QTest::addColumn<QByteArray>("response"); // empty: none at all
-        QTest::addColumn<QString>("message");
-        QTest::newRow("malformed XML")
-            << FakeDav::answer("207 Multi-Status", {},
-                               "<d:multistatus xmlns:d=\"DAV:\"><d:response>")
-            << "malformed XML";
-        QTest::newRow("redirect loop")
-            << FakeDav::answer("301 Moved", "Location: /anna/book/\r\n") << "keeps redirecting";
-        QTest::newRow("refused") << FakeDav::answer("401 Unauthorized",
-                                                    "WWW-Authenticate: Basic realm=\"x\"\r\n")
-                                 << "The server at 127.0.0.1 refused the user name or password.";
-        QTest::newRow("forbidden") << FakeDav::answer("403 Forbidden") << "does not allow";
-        QTest::newRow("not found")
-            << FakeDav::answer("404 Not Found") << "There is no address book";
-        QTest::newRow("server error") << FakeDav::answer("503 Unavailable") << "has a problem";
-        QTest::newRow("time-out") << QByteArray() << "did not answer in time";
-    }
-    void aServerGoneWrongStopsWithItsMessage() {
-        QFETCH(QByteArray, response);
-        QFETCH(QString, message);
-        FakeDav fake([&](const FakeDav::Request&) { return response; });
-        Device a(fake.url(u"/anna/book/"_s));
-        a.engine.setTimeout(500);
-        a.folder.addContact({.firstName = u"Ann"_s});
-        const QStringList before = a.contacts();
-        const QString failure = a.failure();
-        QVERIFY2(failure.contains(message), qPrintable(failure));
-        QCOMPARE(a.contacts(), before);
-        QCOMPARE(a.folder.count(u"tblSyncItem"_s), 0);
-    }
-
-    // Whatever a server names is checked before it is followed, stored or sent back.
-    void hrefsOutsideTheAddressBookAreRefused_data() {
-        QTest::addColumn<QString>("collection");
-        QTest::addColumn<QString>("href");   // as an answer gives it, decoded once
-        QTest::addColumn<QString>("inside"); // the path taken; empty: refused
-        const QString book = u"http://h:8080/anna/book/"_s;
-        QTest::newRow("a card") << book << u"/anna/book/a.vcf"_s << u"/anna/book/a.vcf"_s;
-        QTest::newRow("relative") << book << u"a.vcf"_s << u"/anna/book/a.vcf"_s;
-        QTest::newRow("absolute") << book << u"http://H:8080/anna/book/a.vcf"_s
-                                  << u"/anna/book/a.vcf"_s;
-        QTest::newRow("default port")
-            << u"https://h/anna/book/"_s << u"https://h:443/anna/book/a.vcf"_s
-            << u"/anna/book/a.vcf"_s;
-        QTest::newRow("the book itself") << book << u"/anna/book/"_s << u"/anna/book/"_s;
-        QTest::newRow("back in") << book << u"/anna/book/x/../a.vcf"_s << u"/anna/book/a.vcf"_s;
-        QTest::newRow("letters") << book << u"/anna/book/Zoë 1.vcf"_s << u"/anna/book/Zoë 1.vcf"_s;
-        QTest::newRow("dot-dot") << book << u"/anna/book/../other/v.vcf"_s << QString();
-        QTest::newRow("encoded dot-dot") << book << u"/anna/book/%2e%2E/other/v.vcf"_s << QString();
-        QTest::newRow("relative dot-dot") << book << u"../other/v.vcf"_s << QString();
-        QTest::newRow("above the root") << book << u"/../../anna/book/a.vcf"_s << QString();
-        QTest::newRow("sibling prefix") << book << u"/anna/book2/a.vcf"_s << QString();
-        QTest::newRow("parent") << book << u"/anna/"_s << QString();
-        QTest::newRow("another path") << book << u"/etc/x.vcf"_s << QString();
-        QTest::newRow("another host")
-            << book << u"http://evil.example:8080/anna/book/a.vcf"_s << QString();
-        QTest::newRow("another port") << book << u"http://h:8081/anna/book/a.vcf"_s << QString();
-        QTest::newRow("another scheme") << book << u"https://h:8080/anna/book/a.vcf"_s << QString();
-        QTest::newRow("no scheme") << book << u"//evil.example/anna/book/a.vcf"_s << QString();
-        QTest::newRow("line break") << book << u"/anna/book/a\r\nX: y.vcf"_s << QString();
-    }
-    void hrefsOutsideTheAddressBookAreRefused() {
-        QFETCH(QString, collection);
-        QFETCH(QString, href);
-        QFETCH(QString, inside);
-        QCOMPARE(carddav::hrefInside(QUrl(collection), href).value_or(QString()), inside);
+    // Whatever a server names is checked before it is followed, stored or
+    // sent back: an href (decoded once) and an ETag; a typed address becomes
+    // a server's URL.
+    void whatAServerNamesIsChecked() {
+        const QUrl book(u"https://h/anna/book/"_s);
+        const QString a = u"/anna/book/a.vcf"_s, zoe = u"/anna/book/Zoë 1.vcf"_s;
+        for (const auto& [href, inside] : {std::pair{a, a},
+                                           {u"a.vcf"_s, a},
+                                           {u"https://H/anna/book/a.vcf"_s, a},
+                                           {u"https://h:443/anna/book/a.vcf"_s, a},
+                                           {u"/anna/book/"_s, u"/anna/book/"_s},
+                                           {u"/anna/book/x/../a.vcf"_s, a},
+                                           {zoe, zoe}})
+            QCOMPARE(carddav::hrefInside(book, href).value_or(QString()), inside);
+        for (const QString& href :
+             {u"/anna/book/../other/v.vcf"_s, u"/anna/book/%2e%2E/other/v.vcf"_s,
+              u"../other/v.vcf"_s, u"/../../anna/book/a.vcf"_s, u"/anna/book2/a.vcf"_s, u"/anna/"_s,
+              u"/etc/x.vcf"_s, u"https://evil.example/anna/book/a.vcf"_s,
+              u"https://h:8081/anna/book/a.vcf"_s, u"http://h:80/anna/book/a.vcf"_s,
+              u"//evil.example/anna/book/a.vcf"_s, u"/anna/book/a\r\nX: y.vcf"_s})
+            QVERIFY2(!carddav::hrefInside(book, href), qPrintable(href));
+        for (const char* etag : {"\"a-1\"", "W/\"a-1\"", "\"\"", "\"\xc3\xbc\""})
+            QVERIFY2(carddav::isValidEtag(etag), etag);
+        for (const char* etag : {"a-1", "\"a\"\r\nX-Injected: 1", "\"a\r\nX-Injected: 1\"",
+                                 "\"a b\"", "\"a\"b\"", "w/\"a\"", "\"", "\"a\x7f\""})
+            QVERIFY2(!carddav::isValidEtag(etag), etag);
+        for (const auto& [typed, url] :
+             {std::pair{u"contacts.example.org"_s, u"https://contacts.example.org/"_s},
+              {u" http://127.0.0.1:5232 "_s, u"http://127.0.0.1:5232/"_s},
+              {u"https://h.example/dav/anna/"_s, u"https://h.example/dav/anna/"_s},
+              {u"ftp://h.example/"_s, QString()},
+              {u"  "_s, QString()}})
+            QCOMPARE(carddav::AddressBookDiscovery::serverUrl(typed).toString(), url);
     }
 
-    void onlyEtagsOfHttpsGrammarAreTaken_data() {
-        QTest::addColumn<QByteArray>("etag");
-        QTest::addColumn<bool>("valid");
-        QTest::newRow("strong") << QByteArray("\"a-1\"") << true;
-        QTest::newRow("weak") << QByteArray("W/\"a-1\"") << true;
-        QTest::newRow("empty tag") << QByteArray("\"\"") << true;
-        QTest::newRow("beyond ASCII") << QByteArray("\"\xc3\xbc\"") << true;
-        QTest::newRow("unquoted") << QByteArray("a-1") << false;
-        QTest::newRow("header after it") << QByteArray("\"a\"\r\nX-Injected: 1") << false;
-        QTest::newRow("line break inside") << QByteArray("\"a\r\nX-Injected: 1\"") << false;
-        QTest::newRow("space") << QByteArray("\"a b\"") << false;
-        QTest::newRow("quote inside") << QByteArray("\"a\"b\"") << false;
-        QTest::newRow("lower-case weak") << QByteArray("w/\"a\"") << false;
-        QTest::newRow("one quote") << QByteArray("\"") << false;
-        QTest::newRow("DEL") << QByteArray("\"a\x7f\"") << false;
-    }
-    void onlyEtagsOfHttpsGrammarAreTaken() {
-        QFETCH(QByteArray, etag);
-        QFETCH(bool, valid);
-        QCOMPARE(carddav::isValidEtag(etag), valid);
-    }
-
-    // An answer read in pieces of any size reads as the whole; a value past
-    // the limit stops it.
-    void aMultistatusReadsTheSameInPieces_data() {
-        QTest::addColumn<int>("piece");
-        QTest::newRow("whole") << 0;
-        QTest::newRow("byte by byte") << 1;
-        QTest::newRow("seven bytes") << 7;
-    }
+    // Read in pieces of any size, an answer reads as the whole.
     void aMultistatusReadsTheSameInPieces() {
-        QFETCH(int, piece);
         const QByteArray body =
             "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:c\">"
             "<d:response><d:href>/anna/book/a%20b.vcf</d:href><d:propstat><d:prop>"
@@ -268,23 +192,25 @@ private slots:
             "<d:propstat><d:prop><d:current-user-principal><d:href>/p/anna/</d:href>"
             "</d:current-user-principal></d:prop></d:propstat></d:response>"
             "<d:sync-token>http://t/1</d:sync-token></d:multistatus>";
-        carddav::MultistatusReader reader;
-        for (qsizetype at = 0; at<body.size(); at += piece> 0 ? piece : body.size())
-            QVERIFY(reader.feed(body.mid(at, piece > 0 ? piece : -1)));
-        const carddav::Multistatus ms = reader.finish();
-        QVERIFY(ms.valid);
-        QCOMPARE(ms.syncToken, u"http://t/1"_s);
-        QCOMPARE(ms.items.size(), 2);
-        const carddav::DavItem& a = ms.items[0];
-        QCOMPARE(a.href, u"/anna/book/a b.vcf"_s);
-        QCOMPARE(a.props.value(u"getetag"_s), u"\"e1\""_s);
-        // XML reads a CR LF in the text as LF; a character reference stays.
-        QCOMPARE(a.props.value(u"address-data"_s), u"BEGIN:VCARD\nEND:VCARD\r\n"_s);
-        QVERIFY(!a.props.contains(u"displayname"_s));
-        QCOMPARE(a.resourceTypes, (QStringList{u"collection"_s, u"addressbook"_s}));
-        const carddav::DavItem& b = ms.items[1];
-        QCOMPARE(b.status, 404);
-        QCOMPARE(b.hrefs.value(u"current-user-principal"_s), u"/p/anna/"_s);
+        for (const qsizetype piece : {body.size(), qsizetype(1), qsizetype(7)}) {
+            carddav::MultistatusReader reader;
+            for (qsizetype at = 0; at < body.size(); at += piece)
+                QVERIFY(reader.feed(body.mid(at, piece)));
+            const carddav::Multistatus ms = reader.finish();
+            QVERIFY(ms.valid);
+            QCOMPARE(ms.syncToken, u"http://t/1"_s);
+            QCOMPARE(ms.items.size(), 2);
+            const carddav::DavItem& a = ms.items[0];
+            QCOMPARE(a.href, u"/anna/book/a b.vcf"_s);
+            QCOMPARE(a.props.value(u"getetag"_s), u"\"e1\""_s);
+            // XML reads a CR LF in the text as LF; a character reference stays.
+            QCOMPARE(a.props.value(u"address-data"_s), u"BEGIN:VCARD\nEND:VCARD\r\n"_s);
+            QVERIFY(!a.props.contains(u"displayname"_s));
+            QCOMPARE(a.resourceTypes, (QStringList{u"collection"_s, u"addressbook"_s}));
+            const carddav::DavItem& b = ms.items[1];
+            QCOMPARE(b.status, 404);
+            QCOMPARE(b.hrefs.value(u"current-user-principal"_s), u"/p/anna/"_s);
+        }
 
         carddav::MultistatusReader strict(20);
         QVERIFY(!strict.feed(body));
@@ -293,43 +219,57 @@ private slots:
         QVERIFY(!carddav::parseMultistatus(body.left(body.size() - 5)).valid);
     }
 
-    // A server that names places outside the address book, sends tags that
-    // would add header lines, answers too much or trickles: the sync takes in
-    // only what lies inside, stops with a message, and sends nothing outside.
-    void aHostileServerIsNotObeyed_data() {
-        QTest::addColumn<QByteArrayList>("hrefs"); // each with a card, its ETag after a space
-        QTest::addColumn<int>("cardLimit");        // bytes; 0: the usual
-        QTest::addColumn<int>("answerLimit");
-        QTest::addColumn<int>("trickleMs");
-        QTest::addColumn<QString>("outcome"); // the summary or failure, in part
+    // A server that answers wrong, names places outside the address book,
+    // sends tags that would add header lines, answers too much or trickles:
+    // the sync takes in only what lies inside, stops with a message, leaves
+    // the contacts as they were, and sends nothing outside.
+    void aBrokenOrHostileServerIsNotObeyed_data() {
+        QTest::addColumn<QByteArray>("answer");    // to every request; "hold": none at all
+        QTest::addColumn<QByteArrayList>("hrefs"); // each a card, its ETag after a space
+        QTest::addColumn<QString>("limit");        // "card", "answer" or "time"
+        QTest::addColumn<QString>("outcome");      // the summary or failure, in part
+        auto row = [](const char* name, const QByteArray& answer, const QByteArrayList& hrefs,
+                      const QString& limit, const char* outcome) {
+            QTest::newRow(name) << answer << hrefs << limit << QString(outcome);
+        };
+        const QByteArray malformed = "<d:multistatus xmlns:d=\"DAV:\"><d:response>";
+        row("malformed XML", FakeDav::answer("207 Multi-Status", {}, malformed), {}, {},
+            "malformed XML");
+        row("redirect loop", FakeDav::answer("301 Moved", "Location: /anna/book/\r\n"), {}, {},
+            "keeps redirecting");
+        row("refused",
+            FakeDav::answer("401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n"), {}, {},
+            "The server at 127.0.0.1 refused the user name or password.");
+        row("forbidden", FakeDav::answer("403 Forbidden"), {}, {}, "does not allow");
+        row("not found", FakeDav::answer("404 Not Found"), {}, {}, "There is no address book");
+        row("server error", FakeDav::answer("503 Unavailable"), {}, {}, "has a problem");
+        row("time-out", "hold", {}, {}, "did not answer in time");
         const QByteArray ok = "/anna/book/ok.vcf \"1\"";
-        QTest::newRow("other hosts")
-            << QByteArrayList{ok, "http://evil.example/etc/x.vcf \"2\"", "/etc/y.vcf \"3\""} << 0
-            << 0 << 0 << "; 2 outside the address book, ignored";
-        QTest::newRow("line break in an ETag")
-            << QByteArrayList{"/anna/book/ok.vcf \"1\"&#13;&#10;X-Injected: yes"} << 0 << 0 << 0
-            << "The server gave /anna/book/ok.vcf a version tag (ETag) that is not valid";
-        QTest::newRow("a card too large")
-            << QByteArrayList{ok, "/anna/book/big.vcf \"2\""} << 2000 << 0 << 0
-            << "The server at 127.0.0.1 sent a card larger than";
-        QTest::newRow("an answer too large")
-            << QByteArrayList(40, ok) << 0 << 4000 << 0
-            << "The answer of the server at 127.0.0.1 is larger than";
-        QTest::newRow("trickling") << QByteArrayList{ok} << 0 << 0 << 20
-                                   << "The server at 127.0.0.1 did not finish its answer in time.";
+        row("other hosts", {}, {ok, "http://evil.example/etc/x.vcf \"2\"", "/etc/y.vcf \"3\""}, {},
+            "; 2 outside the address book, ignored");
+        row("line break in an ETag", {}, {"/anna/book/ok.vcf \"1\"&#13;&#10;X-Injected: yes"}, {},
+            "The server gave /anna/book/ok.vcf a version tag (ETag) that is not valid");
+        row("not a card", {}, {ok, "/anna/book/bad.vcf \"2\""}, {},
+            "The server's card /anna/book/bad.vcf could not be read.");
+        row("a card too large", {}, {ok, "/anna/book/big.vcf \"2\""}, u"card"_s,
+            "The server at 127.0.0.1 sent a card larger than");
+        row("an answer too large", {}, QByteArrayList(40, ok), u"answer"_s,
+            "The answer of the server at 127.0.0.1 is larger than");
+        row("trickling", {}, {ok}, u"time"_s,
+            "The server at 127.0.0.1 did not finish its answer in time.");
     }
-    void aHostileServerIsNotObeyed() {
+    void aBrokenOrHostileServerIsNotObeyed() {
+        QFETCH(QByteArray, answer);
         QFETCH(QByteArrayList, hrefs);
-        QFETCH(int, cardLimit);
-        QFETCH(int, answerLimit);
-        QFETCH(int, trickleMs);
+        QFETCH(QString, limit);
         QFETCH(QString, outcome);
         FakeDav fake([&](const FakeDav::Request& request) {
+            if (!answer.isEmpty())
+                return answer == "hold" ? QByteArray() : answer;
             if (request.method == "PROPFIND")
                 return FakeDav::multistatus(
                     "<d:response><d:href>/anna/book/</d:href><d:propstat><d:prop>"
-                    "<d:sync-token>t1</d:sync-token></d:prop></d:propstat>"
-                    "</d:response>",
+                    "<d:sync-token>t1</d:sync-token></d:prop></d:propstat></d:response>",
                     "t1");
             if (request.body.contains("addressbook-query")) {
                 QByteArray cards;
@@ -337,8 +277,9 @@ private slots:
                     const QByteArray href = entry.left(entry.indexOf(' '));
                     const QByteArray name = href.mid(href.lastIndexOf('/') + 1).split('.').first();
                     const QByteArray note(name == "big" ? 3000 : 100, 'n');
-                    cards += cardResponse(href, entry.mid(href.size() + 1),
-                                          cardOf(name, "NOTE:" + note + "\r\n"));
+                    cards += cardResponse(
+                        href, entry.mid(href.size() + 1),
+                        name == "bad" ? "not a card" : cardOf(name, {}, "NOTE:" + note + "\r\n"));
                 }
                 return FakeDav::multistatus(cards, "t1");
             }
@@ -346,19 +287,21 @@ private slots:
                 return FakeDav::multistatus({}, "t2");
             return FakeDav::answer("204 No Content");
         });
-        fake.setTrickle(trickleMs);
+        fake.setTrickle(limit == u"time"_s ? 20 : 0);
         Device a(fake.url(u"/anna/book/"_s));
-        a.engine.setDeadline(trickleMs > 0 ? 1000 : 60000);
-        carddav::DavClient::Limits limits;
-        if (cardLimit > 0)
-            limits.card = cardLimit;
-        if (answerLimit > 0)
-            limits.answer = answerLimit;
-        a.engine.setLimits(limits);
+        a.engine.setTimeout(answer == "hold" ? 500 : 20000);
+        a.engine.setDeadline(limit == u"time"_s ? 1000 : 60000);
+        a.engine.setLimits({.card = limit == u"card"_s ? 2000 : 8 << 20,
+                            .answer = limit == u"answer"_s ? 4000 : 256 << 20});
+        if (!answer.isEmpty())
+            a.folder.addContact({.firstName = u"Ann"_s});
+        const QStringList before = a.contacts();
         const carddav::SyncSummary first = a.sync();
         QVERIFY2(first.text().contains(outcome), qPrintable(first.text()));
         QCOMPARE(a.folder.rows(u"select Href from tblSyncItem"_s),
                  first.ok ? QStringList{u"/anna/book/ok.vcf"_s} : QStringList());
+        if (!first.ok)
+            QCOMPARE(a.contacts(), before);
 
         // Deleted here, the cards are deleted there: inside the book only.
         for (const QString& id : a.folder.rows(u"select rowid from tblContactDetails"_s))
@@ -373,22 +316,7 @@ private slots:
 
     void anUntrustedServerGetsNothingUntilTrusted() {
         const QUrl book = tlsServer.root().resolved(QUrl(u"anna/book/"_s));
-        const QString untrusted = u"The server's certificate is not trusted \\(.+\\), so nothing "
-                                  "was sent to 127\\.0\\.0\\.1\\."_s;
         Device a(book);
-        QProcess program;
-        program.start(QStringLiteral(ORVANTA_PROGRAM),
-                      {u"--link-book"_s, u"Work"_s, u"--url"_s, book.toString(), u"--user"_s,
-                       u"anna"_s, u"--password-file"_s, u"/dev/null"_s, u"--data-folder"_s,
-                       a.folder.path()});
-        QVERIFY(program.waitForFinished(60000));
-        QCOMPARE(program.exitCode(), 1);
-        const QString err = QString::fromUtf8(program.readAllStandardError());
-        QVERIFY2(QRegularExpression(u"\\A"_s + untrusted + u"\n\\z"_s).match(err).hasMatch(),
-                 qPrintable(err));
-        QCOMPARE(a.folder.rows(u"select ContactBookName from tblContactBook"_s),
-                 QStringList{u"Default"_s});
-
         a.folder.addContact({.firstName = u"Ann"_s});
         const QStringList before = a.contacts();
         const QString failure = a.failure();
@@ -401,11 +329,28 @@ private slots:
         QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
         QVERIFY(trusting.addCaCertificates(tlsServer.certificateFile()));
         QSslConfiguration::setDefaultConfiguration(trusting);
+        // Trusted, it syncs; a value too long to take in stays there as it was.
         tlsServer.makeAddressBook(u"book"_s);
+        current = &tlsServer;
+        const QUrl kim =
+            putCard(book, "Kim", "Kay", "NOTE:" + QByteArray((4 << 20) + 16, 'n') + "\r\n");
+        QVERIFY(kim.isValid());
         Device trusted(book);
-        QCOMPARE(trusted.failure(), QString());
+        carddav::SyncSummary s = trusted.sync();
+        QVERIFY2(s.ok && s.received == 1 && s.warnings.size() == 1 &&
+                     s.warnings[0].contains(u"The NOTE value"_s),
+                 qPrintable(s.text()));
+        trusted.edit(u"Kay"_s, u"Comments = 'mine', HomePhoneNumber = '555'"_s);
+        s = trusted.sync();
+        QVERIFY2(s.ok && s.sent == 0 && s.warnings.size() == 1 &&
+                     s.warnings[0].startsWith(u"The change to Kim Kay was not sent"_s),
+                 qPrintable(s.text()));
+        const QByteArray there = tlsServer.request("GET", kim).body;
+        QVERIFY(there.size() > (4 << 20));
+        QVERIFY(!there.contains("mine"));
     }
 
+    // The dialog warns of plain http and takes no password inside the address.
     void linkSyncAndUnlinkFromTheWindow_data() { addServerRows(); }
     void linkSyncAndUnlinkFromTheWindow() {
         DavServer& server = serverOfTheRow();
@@ -417,17 +362,28 @@ private slots:
         frmContactMgmt& w = f.window();
         f.trigger("mnuSyncSettings");
         auto* dialog = w.findChild<SyncSettingsDialog*>();
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSyncUrl"), server.root().toString());
+        auto* url = dialog->findChild<QLineEdit*>("txtSyncUrl");
+        auto* warning = dialog->findChild<QLabel*>("lblSyncWarning");
+        auto* message = dialog->findChild<QLabel*>("lblSyncMessage");
+        auto* books = dialog->findChild<QListWidget*>("lstAddressBooks");
+        QTest::keyClicks(url, u"127.0.0.1"_s); // https is assumed
+        QVERIFY(warning->isHidden());
+        url->clear();
+        QTest::keyClicks(url, u"http://anna:hunter2@127.0.0.1:%1/"_s.arg(server.root().port()));
+        QVERIFY(!warning->isHidden());
         QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSyncUser"), server.user());
         QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSyncPassword"), server.password());
         click(*dialog, "cmdSyncFind");
-        auto* books = dialog->findChild<QListWidget*>("lstAddressBooks");
+        QCOMPARE(message->text(), u"The address holds a password; leave it out of the address "
+                                  "and enter it under Password."_s);
+        QCOMPARE(books->count(), 0);
+        url->clear();
+        QTest::keyClicks(url, server.root().toString());
+        click(*dialog, "cmdSyncFind");
         QTRY_COMPARE_WITH_TIMEOUT(books->count(), 2, serverWait);
         books->setCurrentRow(0);
         click(*dialog, "cmdSyncLink");
-        QCOMPARE(dialog->findChild<QLabel*>("lblSyncMessage")->text(),
-                 u"The book “Default” is linked to “Family”."_s);
-        QCOMPARE(SyncStore(w.ConnectionString()).account(u"Default"_s)->url, book.toString());
+        QCOMPARE(message->text(), u"The book “Default” is linked to “Family”."_s);
         QCOMPARE(keyring.entries.value(carddav::Passwords::keyOf(book.toString(), server.user())),
                  server.password());
         click(*dialog, "cmdSyncClose");
@@ -446,8 +402,7 @@ private slots:
         f.click("cmdCancel");
         QTRY_COMPARE(f.listed().size(), 3);
 
-        // Linked to another address book, the book forgets the old one's items
-        // and password.
+        // Linked to another address book, it forgets the old one's items and password.
         f.trigger("mnuSyncSettings");
         dialog = w.findChild<SyncSettingsDialog*>();
         QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSyncPassword"), server.password());
@@ -504,38 +459,86 @@ private slots:
         MainWindowFixture f;
         QVERIFY(SyncStore(f.folder.connectionString())
                     .link(u"Default"_s, book.toString(), server.user()));
-        PasswordAnswerer answerer(server.password());
-        QTRY_VERIFY_WITH_TIMEOUT(statusOf(f.window()).startsWith(u"Last sync: "_s), serverWait);
+        QStringList asked; // answered from inside the question's own loop
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                asked << box->labelText();
+                box->setTextValue(server.password());
+                box->accept();
+            }
+        });
+        answerer.start(10);
+        auto status = [&] { return f.window().findChild<QLabel*>("lblSyncStatus")->text(); };
+        QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(u"Last sync: "_s), serverWait);
         QCOMPARE(f.listed(), QStringList{u"Finn|Fox"_s});
         syncNow(f);
-        QCOMPARE(answerer.asked,
+        QCOMPARE(asked,
                  QStringList{why + u"\nPassword of anna at 127.0.0.1 for the book “Default”:"_s});
         if (keyring.available)
             QCOMPARE(keyring.entries.value(key), server.password());
+
+        // Meeting the file held by other work, a sync says so calmly and records
+        // nothing; its next turn brings and sends everything once.
+        f.folder.addContact({.firstName = u"Ada"_s, .lastName = u"Alm"_s});
+        f.folder.execute(u"update tblSyncAccount set LastSync = NULL"_s);
+        HeldFile held(f.folder.databasePath());
+        QVERIFY(held.isHeld());
+        f.trigger(u"mnuSyncNow"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            status().endsWith(u"The contact file is busy with other work; the sync "
+                              "goes on at its next turn."_s),
+            serverWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window().findChild<SyncEngine*>()->isRunning(), serverWait);
+        held.release();
+        QCOMPARE(f.folder.rows(u"select LastError, LastSync from tblSyncAccount"_s),
+                 QStringList{u"|"_s});
+        syncNow(f);
+        QCOMPARE(f.listed(), (QStringList{u"Ada|Alm"_s, u"Finn|Fox"_s}));
+        QCOMPARE(f.folder.count(u"tblSyncItem"_s), 2);
+        const carddav::DavResponse listing = server.request(
+            "PROPFIND", book,
+            "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/></d:prop></d:propfind>",
+            {{"Depth", "1"}});
+        QCOMPARE(listing.multistatus.items.size(), 3); // the book and its two cards
     }
 
-    // A stop while the password is asked for (the keyring and the question
-    // both run an event loop) ends the sync there.
+    // The password (the keyring's, the user's) comes from the event loop; a
+    // sync stopped, or its book removed, before it came goes no further.
+    void aSyncStoppedWhileThePasswordIsAskedGoesNoFurther_data() {
+        QTest::addColumn<bool>("removeBook");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("stopped") << false << u"The sync was stopped."_s;
+        QTest::newRow("book removed") << true << u"The book was removed during the sync."_s;
+    }
     void aSyncStoppedWhileThePasswordIsAskedGoesNoFurther() {
-        Device a(newAddressBook());
-        a.engine.setPasswordSource([&](const SyncAccount&) {
-            QEventLoop asking;
-            connect(&a.engine, &SyncEngine::finished, &asking, &QEventLoop::quit);
-            QTimer::singleShot(0, &a.engine, &SyncEngine::cancel);
-            asking.exec();
-            return std::optional<QString>(server.password());
-        });
+        QFETCH(bool, removeBook);
+        QFETCH(QString, why);
+        FakeDav fake([](const FakeDav::Request&) { return FakeDav::answer("404 Not Found"); });
+        Device a(fake.url(u"/book/"_s));
+        SyncEngine::PasswordAnswer answer;
+        a.engine.setPasswordRequest(
+            [&](const SyncAccount&, SyncEngine::PasswordAnswer later) { answer = later; });
         QSignalSpy progress(&a.engine, &SyncEngine::progress),
-            books(&a.engine, &SyncEngine::bookFinished);
-        QCOMPARE(a.sync().text(), u"Default: sync failed: The sync was stopped."_s);
+            books(&a.engine, &SyncEngine::bookFinished), finished(&a.engine, &SyncEngine::finished);
+        a.engine.start();
+        QTRY_VERIFY(answer);
+        if (removeBook)
+            a.engine.stopBook(u"Default"_s);
+        else
+            a.engine.cancel();
+        QTRY_COMPARE(finished.count(), 1);
+        answer(u"s3cret"_s);
+        QCoreApplication::processEvents();
         QCOMPARE(books.count(), 1);
+        QCOMPARE(qvariant_cast<carddav::SyncSummary>(books.first().first()).message, why);
         QCOMPARE(progress.count(), 0);
+        QVERIFY(fake.requests().isEmpty());
         QVERIFY(!a.engine.isRunning());
     }
 
-    // Two programs syncing one data folder would each send its new
-    // contacts; the second says so and stops, also while the first is stuck,
-    // and a first one that died holds nothing.
+    // Two programs syncing one data folder would each send its new contacts;
+    // the second stops, also while the first is stuck; a dead one holds nothing.
     void oneSyncPerDataFolderAtATime() {
         bool hold = true;
         FakeDav fake([&](const FakeDav::Request&) {
@@ -543,12 +546,10 @@ private slots:
                         : FakeDav::answer("401 Unauthorized",
                                           "WWW-Authenticate: Basic realm=\"x\"\r\n");
         });
-        ContactFolder folder;
-        QVERIFY(SyncStore(folder.connectionString())
-                    .link(u"Default"_s, fake.url(u"/book/"_s).toString(), u"anna"_s));
+        Device a(fake.url(u"/book/"_s));
         auto start = [&](QProcess& program) {
             program.start(QStringLiteral(ORVANTA_PROGRAM),
-                          {u"--sync"_s, u"--data-folder"_s, folder.path()});
+                          {u"--sync"_s, u"--data-folder"_s, a.folder.path()});
             program.write("s3cret\n");
             program.closeWriteChannel();
         };
@@ -571,213 +572,84 @@ private slots:
         QVERIFY2(err.contains("refused the user name or password"), err.constData());
     }
 
-    // What the server's answers make of the book, and whether its token is
-    // kept: only when every change it listed was applied.
+    // What a server's answers make of the book, and whether its token is
+    // kept: only when every change it listed was applied. A card the multiget
+    // of a second sync gives as gone, by a 404 or with its data only in a
+    // failed propstat, is gone here too when it was not changed here.
     void aServerAnswerIsTakenInWhole_data() {
-        QTest::addColumn<QByteArrayList>("listed");
-        QTest::addColumn<QByteArrayList>("served"); // by the multiget
-        QTest::addColumn<QString>("local");         // a new contact here
-        QTest::addColumn<QByteArray>("putStatus");
-        QTest::addColumn<QByteArray>("getStatus"); // of the card after a refused upload
-        QTest::addColumn<QStringList>("stored");   // last name: conflict copy or not
-        QTest::addColumn<QString>("token");
-        const QByteArrayList none;
+        QTest::addColumn<Answers>("answers");
+        const QByteArray refused = "412 Precondition Failed";
         QTest::newRow("every card answered")
-            << QByteArrayList{"a", "b"} << QByteArrayList{"a", "b"} << QString() << QByteArray()
-            << QByteArray() << QStringList{u"a:0"_s, u"b:0"_s} << u"t2"_s;
-        QTest::newRow("a card left out of the answer")
-            << QByteArrayList{"a", "b"} << QByteArrayList{"a"} << QString() << QByteArray()
-            << QByteArray() << QStringList{u"a:0"_s} << u"t1"_s;
-        QTest::newRow("a new card taken") << none << none << u"Lou"_s << QByteArray("201 Created")
-                                          << QByteArray() << QStringList{u"Lou:0"_s} << u"t2"_s;
-        QTest::newRow("a new card refused: one there already")
-            << none << none << u"Lou"_s << QByteArray("412 Precondition Failed")
-            << QByteArray("200 OK") << QStringList{u"Lou:1"_s, u"Sam:0"_s} << u"t2"_s;
-        QTest::newRow("a card refused, then gone there")
-            << none << none << u"Lou"_s << QByteArray("412 Precondition Failed")
-            << QByteArray("404 Not Found") << QStringList{u"Lou:0"_s} << u"t2"_s;
+            << Answers{.listed = {"a", "b"}, .served = {"a", "b"}, .stored = {u"a:0"_s, u"b:0"_s}};
+        QTest::newRow("a card left out of the answer") << Answers{
+            .listed = {"a", "b"}, .served = {"a"}, .stored = {u"a:0"_s}, .token = u"t1"_s};
+        QTest::newRow("a new card taken")
+            << Answers{.local = u"Lou"_s, .put = "201 Created", .stored = {u"Lou:0"_s}};
+        QTest::newRow("a new card refused: one there already") << Answers{
+            .local = u"Lou"_s, .put = refused, .get = "200 OK", .stored = {u"Lou:1"_s, u"Sam:0"_s}};
+        QTest::newRow("a card refused, then gone there") << Answers{
+            .local = u"Lou"_s, .put = refused, .get = "404 Not Found", .stored = {u"Lou:0"_s}};
+        QTest::newRow("gone: 404")
+            << Answers{.listed = {"a"},
+                       .served = {"a"},
+                       .gone = "<d:status>HTTP/1.1 404 Not Found</d:status>"};
+        QTest::newRow("gone: data in a failed propstat")
+            << Answers{.listed = {"a"},
+                       .served = {"a"},
+                       .gone = "<d:propstat><d:prop><d:getetag>\"e2\"</d:getetag></d:prop>"
+                               "<d:status>HTTP/1.1 200 OK</d:status></d:propstat><d:propstat>"
+                               "<d:prop><c:address-data/></d:prop><d:status>HTTP/1.1 404 Not "
+                               "Found</d:status></d:propstat>"};
     }
     void aServerAnswerIsTakenInWhole() {
-        QFETCH(QByteArrayList, listed);
-        QFETCH(QByteArrayList, served);
-        QFETCH(QString, local);
-        QFETCH(QByteArray, putStatus);
-        QFETCH(QByteArray, getStatus);
-        QFETCH(QStringList, stored);
-        QFETCH(QString, token);
+        QFETCH(Answers, answers);
+        int syncs = 0;
         FakeDav fake([&](const FakeDav::Request& r) {
             QByteArray responses;
             if (r.method == "REPORT" && r.body.contains("sync-collection")) {
-                for (const QByteArray& name : listed)
-                    responses += cardResponse("/book/" + name + ".vcf", "\"e-" + name + '"');
+                ++syncs;
+                for (const QByteArray& name : answers.listed)
+                    responses += cardResponse("/book/" + name + ".vcf",
+                                              "\"e-" + name + QByteArray::number(syncs) + '"');
                 return FakeDav::multistatus(responses, "t2");
             }
             if (r.method == "REPORT" && r.body.contains("addressbook-multiget")) {
-                for (const QByteArray& name : served)
-                    responses +=
-                        cardResponse("/book/" + name + ".vcf", "\"e-" + name + '"', cardOf(name));
+                for (const QByteArray& name : answers.served)
+                    responses += syncs > 1 ? "<d:response><d:href>/book/" + name + ".vcf</d:href>" +
+                                                 answers.gone + "</d:response>"
+                                           : cardResponse("/book/" + name + ".vcf",
+                                                          "\"e-" + name + "1\"", cardOf(name));
                 return FakeDav::multistatus(responses);
             }
             if (r.method == "PUT")
-                return FakeDav::answer(putStatus, "ETag: \"e-put\"\r\n");
-            if (r.method == "GET" && getStatus != "200 OK")
-                return FakeDav::answer(getStatus);
+                return FakeDav::answer(answers.put, "ETag: \"e-put\"\r\n");
+            if (r.method == "GET" && answers.get != "200 OK")
+                return FakeDav::answer(answers.get);
             if (r.method == "GET")
                 return FakeDav::answer("200 OK", "ETag: \"e-sam\"\r\n", cardOf("Sam"));
             return FakeDav::answer("404 Not Found");
         });
         Device a(fake.url(u"/book/"_s));
         a.folder.execute(u"update tblSyncAccount set SyncToken = 't1'"_s);
-        if (!local.isEmpty())
-            a.folder.addContact({.lastName = local});
+        if (!answers.local.isEmpty())
+            a.folder.addContact({.lastName = answers.local});
         QCOMPARE(a.failure(), QString());
-        QCOMPARE(a.folder.rows(u"select LastName || ':' || (Comments like 'Conflict copy, %') "
-                               "from tblContactDetails order by LastName"_s),
-                 stored);
-        QCOMPARE(a.folder.rows(u"select SyncToken from tblSyncAccount"_s), QStringList{token});
+        if (!answers.gone.isEmpty()) {
+            QCOMPARE(a.sync().text(), u"Default: 0 received, 0 sent, 1 removed here, 0 removed "
+                                      "on the server, 0 conflicts"_s);
+            QCOMPARE(a.folder.count(u"tblSyncItem"_s), 0);
+        }
+        QCOMPARE(a.folder.rows(u"select FirstName || LastName || ':' || (Comments like "
+                               "'Conflict copy, %') from tblContactDetails order by 1"_s),
+                 answers.stored);
+        QCOMPARE(a.folder.rows(u"select SyncToken from tblSyncAccount"_s),
+                 QStringList{answers.token});
     }
 
-    // A card the multiget gives as gone, by a 404 or with its data only in a
-    // failed propstat, is gone here too when it was not changed here.
-    void aCardTheMultigetGivesAsGoneLeavesHere_data() {
-        QTest::addColumn<QByteArray>("answer"); // after the card's href
-        QTest::newRow("404") << QByteArray("<d:status>HTTP/1.1 404 Not Found</d:status>");
-        QTest::newRow("data in a failed propstat")
-            << QByteArray("<d:propstat><d:prop><d:getetag>\"e2\"</d:getetag></d:prop>"
-                          "<d:status>HTTP/1.1 200 OK</d:status></d:propstat><d:propstat><d:prop>"
-                          "<c:address-data/></d:prop><d:status>HTTP/1.1 404 Not Found</d:status>"
-                          "</d:propstat>");
-    }
-    void aCardTheMultigetGivesAsGoneLeavesHere() {
-        QFETCH(QByteArray, answer);
-        QByteArray syncs = "0";
-        FakeDav fake([&](const FakeDav::Request& r) {
-            if (r.body.contains("sync-collection")) {
-                syncs = QByteArray::number(syncs.toInt() + 1);
-                return FakeDav::multistatus(cardResponse("/book/a.vcf", '"' + syncs + '"'), syncs);
-            }
-            if (r.body.contains("addressbook-multiget"))
-                return FakeDav::multistatus(syncs == "1"
-                                                ? cardResponse("/book/a.vcf", "\"1\"", cardOf("a"))
-                                                : "<d:response><d:href>/book/a.vcf"
-                                                  "</d:href>" +
-                                                      answer + "</d:response>");
-            return FakeDav::answer("404 Not Found");
-        });
-        Device a(fake.url(u"/book/"_s));
-        a.folder.execute(u"update tblSyncAccount set SyncToken = '0'"_s);
-        QCOMPARE(a.failure(), QString());
-        QCOMPARE(a.contacts().size(), 1);
-        QCOMPARE(a.sync().text(), u"Default: 0 received, 0 sent, 1 removed here, 0 removed on "
-                                  "the server, 0 conflicts"_s);
-        QCOMPARE(a.folder.count(u"tblContactDetails"_s) + a.folder.count(u"tblSyncItem"_s), 0);
-    }
-
-    // Deleted by another program, a contact leaves the server, and a new one
-    // that program gives its id is sent as a card of its own.
-    void aContactDeletedByAnotherProgramLeavesTheServer() {
-        const QUrl url = newAddressBook();
-        Device a(url), b(url);
-        const qint64 id = a.folder.addContact({.lastName = u"Ivy"_s});
-        QCOMPARE(a.failure(), QString());
-        const QStringList hrefBefore = a.folder.rows(u"select Href from tblSyncItem"_s);
-        a.folder.execute(u"delete from tblContactDetails where pkContactDetailsId = %1"_s.arg(id));
-        a.folder.execute(u"insert into tblContactDetails (pkContactDetailsId, LastName, "
-                         "fkContactType, fkContactBookId) values (%1, 'Jay', 1, 1)"_s.arg(id));
-        QCOMPARE(a.sync().text(), u"Default: 0 received, 1 sent, 0 removed here, 1 removed on "
-                                  "the server, 0 conflicts"_s);
-        const QStringList hrefAfter = a.folder.rows(u"select Href from tblSyncItem"_s);
-        QCOMPARE(hrefAfter.size(), 1);
-        QVERIFY(hrefAfter != hrefBefore);
-        QCOMPARE(b.failure(), QString());
-        QCOMPARE(b.folder.rows(u"select LastName from tblContactDetails"_s), QStringList{u"Jay"_s});
-    }
-
-    // A book removed during its sync receives nothing more; removed in this
-    // window, its sync stops at once.
-    void aBookRemovedWhileItSyncsGetsNothingMore_data() {
-        QTest::addColumn<bool>("here");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("by another program") << false << u"The book was removed or linked"_s;
-        QTest::newRow("in this window") << true << u"The book was removed during the sync."_s;
-    }
-    void aBookRemovedWhileItSyncsGetsNothingMore() {
-        QFETCH(bool, here);
-        QFETCH(QString, message);
-        const QUrl url = newAddressBook();
-        QVERIFY(putCard(url, "Hal", "Hill").isValid());
-        Device a(url);
-        bool removed = false;
-        connect(&a.engine, &SyncEngine::progress, this, [&](const QString& progress) {
-            if (!removed && progress.contains(u"receiving cards"_s)) {
-                removed = true;
-                ContactStore(a.folder.connectionString()).removeBook(u"Default"_s);
-                if (here)
-                    a.engine.stopBook(u"Default"_s);
-            }
-        });
-        const QString failure = a.failure();
-        disconnect(&a.engine, &SyncEngine::progress, this, nullptr);
-        QVERIFY2(failure.contains(message), qPrintable(failure));
-        QCOMPARE(a.folder.count(u"tblContactDetails"_s), 0);
-        QCOMPARE(a.folder.count(u"tblSyncItem"_s), 0);
-    }
-
-    // A server value too long to take in is said, and no edit here replaces it.
-    void aValueTooLongToTakeInStaysOnTheServer() {
-        const QUrl url = newAddressBook();
-        const QUrl kim =
-            putCard(url, "Kim", "Kay", "NOTE:" + QByteArray((4 << 20) + 16, 'n') + "\r\n");
-        QVERIFY(kim.isValid());
-        Device a(url);
-        carddav::SyncSummary s = a.sync();
-        QVERIFY2(s.ok && s.received == 1 && s.warnings.size() == 1 &&
-                     s.warnings[0].contains(u"The NOTE value"_s),
-                 qPrintable(s.text()));
-        a.edit(u"Kay"_s, u"Comments = 'mine', HomePhoneNumber = '555'"_s);
-        s = a.sync();
-        QVERIFY2(s.ok && s.sent == 0 && s.warnings.size() == 1 &&
-                     s.warnings[0].startsWith(u"The change to Kim Kay was not sent"_s),
-                 qPrintable(s.text()));
-        const QByteArray there = server.request("GET", kim).body;
-        QVERIFY(there.size() > (4 << 20));
-        QVERIFY(!there.contains("mine"));
-    }
-
-    void aTypedAddressBecomesAServerUrl() {
-        const QStringList typed{u"contacts.example.org"_s, u" http://127.0.0.1:5232 "_s,
-                                u"https://h.example/dav/anna/"_s, u"ftp://h.example/"_s, u"  "_s};
-        const QStringList made{u"https://contacts.example.org/"_s, u"http://127.0.0.1:5232/"_s,
-                               u"https://h.example/dav/anna/"_s, QString(), QString()};
-        for (int i = 0; i < typed.size(); ++i)
-            QCOMPARE(carddav::AddressBookDiscovery::serverUrl(typed[i]).toString(), made[i]);
-    }
-
-    // A contact with a kept card (an imported one) goes up as that card: its
-    // UID and every property; the other device keeps it whole in turn.
-    void aKeptCardGoesUpWhole_data() { addServerRows(); }
-    void aKeptCardGoesUpWhole() {
-        serverOfTheRow();
-        const QUrl url = newAddressBook();
-        Device a(url), b(url);
-        const qint64 id = a.folder.addContact({.firstName = u"Ida"_s, .lastName = u"Kept"_s});
-        CardStore(a.folder.connectionString())
-            .keep(id, {u"kept-1"_s,
-                       "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:kept-1\r\nFN:Ida Kept\r\n"
-                       "N:Kept;Ida;;;\r\nX-FOO;X-P=1:bar\r\nEND:VCARD\r\n",
-                       {}});
-        QCOMPARE(a.failure(), QString());
-        QCOMPARE(b.failure(), QString());
-        const QStringList cards = b.folder.rows(u"select Uid, Card from tblContactCard"_s);
-        QCOMPARE(cards.size(), 1);
-        QVERIFY2(cards[0].startsWith(u"kept-1|"_s) && cards[0].contains(u"X-FOO;X-P=1:bar"_s),
-                 qPrintable(cards[0]));
-    }
-
-    // Letters beyond ASCII and several lines go over unchanged, an edit keeps
-    // the properties no field shows, a contact changed on both sides gives the
-    // server's version and a copy of this one, and one deleted on one side and
-    // changed on the other comes back. Last: it stops and restarts the server.
+    // Letters beyond ASCII and several lines go over unchanged, a kept card
+    // goes up whole, an edit keeps the properties no field shows, a contact
+    // changed on both sides gives the server's version and a copy of this one,
+    // and one deleted on one side and changed on the other comes back.
     void twoDevicesLoseNothing_data() { addServerRows(); }
     void twoDevicesLoseNothing() {
         DavServer& server = serverOfTheRow();
@@ -795,11 +667,13 @@ private slots:
                              .type = 2});
         for (const QString& name : {u"Clark"_s, u"Dale"_s, u"Eel"_s})
             a.folder.addContact({.lastName = name});
+        const qint64 ida = a.folder.addContact({.firstName = u"Ida"_s, .lastName = u"Kept"_s});
+        CardStore(a.folder.connectionString())
+            .keep(ida, {u"Ida"_s, cardOf("Ida", "Kept", "X-FOO;X-P=1:bar\r\n"), {}});
         for (int i = 0; i < 40; ++i)
             b.folder.addContact({.lastName = u"Many%1"_s.arg(i)});
         QCOMPARE(b.failure(), QString());
-        // The server going away mid-sync: what was there is there, unchanged,
-        // and what came is whole.
+        // The server going away mid-sync leaves what was here and what came whole.
         const QStringList before = a.contacts();
         a.engine.setBatchSize(5);
         connect(&a.engine, &SyncEngine::progress, this, [&](const QString& message) {
@@ -810,14 +684,17 @@ private slots:
         disconnect(&a.engine, &SyncEngine::progress, this, nullptr);
         QVERIFY2(failure.contains(u"cannot be reached"_s), qPrintable(failure));
         const QStringList partial = a.contacts();
-        QCOMPARE(partial.size(), 14);
+        QCOMPARE(partial.size(), 15);
         for (const QString& row : before)
             QVERIFY(partial.contains(row));
         QVERIFY2(server.start(), qPrintable(server.error()));
         QCOMPARE(a.failure(), QString());
         QCOMPARE(b.failure(), QString());
-        QCOMPARE(b.contacts().size(), 45);
+        QCOMPARE(b.contacts().size(), 46);
         QCOMPARE(b.contacts(), a.contacts());
+        const QString card =
+            b.folder.rows(u"select Card from tblContactCard where Uid = 'Ida'"_s).value(0);
+        QVERIFY2(card.contains(u"X-FOO;X-P=1:bar"_s), qPrintable(card));
 
         b.edit(u"Brown"_s, u"LastName = 'Black', CellPhoneNumber = '222'"_s);
         a.edit(u"Clark"_s, u"HomePhoneNumber = 'from A'"_s);
@@ -831,7 +708,7 @@ private slots:
         QVERIFY2(s.ok && s.conflicts == 1, qPrintable(s.text()));
         QCOMPARE(b.failure(), QString());
         const QStringList contacts = a.contacts();
-        QCOMPARE(contacts.size(), 46);
+        QCOMPARE(contacts.size(), 47);
         QVERIFY(contacts[0].startsWith(u"Bea||Black|"_s) && contacts[0].contains(u"|222|"_s));
         QVERIFY(contacts[1].contains(u"from B"_s));
         QVERIFY(contacts[2].contains(u"from A"_s) && contacts[2].contains(u"Conflict copy, "_s));
@@ -847,15 +724,60 @@ private slots:
         QCOMPARE(a.failure(), QString());
         QCOMPARE(b.failure(), QString());
         QCOMPARE(b.contacts(), a.contacts());
-        QCOMPARE(b.contacts().size(), 41);
+        QCOMPARE(b.contacts().size(), 42);
+        // Another program deletes a contact and gives its id to a new one.
+        const QString id =
+            a.folder.rows(u"select rowid from tblContactDetails where LastName = 'Many0'"_s)[0];
+        const QString itemOf = u"select Href from tblSyncItem where fkContactDetailsId = "_s + id;
+        const QStringList href = a.folder.rows(itemOf);
+        a.folder.execute(u"delete from tblContactDetails where pkContactDetailsId = "_s + id);
+        a.folder.execute(u"insert into tblContactDetails (pkContactDetailsId, LastName, "
+                         "fkContactType, fkContactBookId) values (%1, 'Jay', 1, 1)"_s.arg(id));
+        QCOMPARE(a.sync().text(), u"Default: 0 received, 1 sent, 0 removed here, 1 removed on "
+                                  "the server, 0 conflicts"_s);
+        QVERIFY(a.folder.rows(itemOf) != href && !href.isEmpty());
+        QCOMPARE(b.failure(), QString());
+        QCOMPARE(b.contacts(), a.contacts());
         QCOMPARE(a.sync().text(), u"Default: 0 received, 0 sent, 0 removed here, 0 removed on "
                                   "the server, 0 conflicts"_s);
-        // The server's sync token is kept for the next, incremental sync.
+        // A card one device sent and another deleted before the first syncs
+        // again leaves the first too, also in a file an older version linked.
+        Device c(url);
+        c.folder.execute(u"ALTER TABLE tblSyncItem DROP COLUMN SentSinceToken"_s);
+        QCOMPARE(c.failure(), QString());
+        c.folder.addContact({.lastName = u"Fry"_s});
+        QCOMPARE(c.failure(), QString());
+        QCOMPARE(b.failure(), QString());
+        b.edit(u"Fry"_s);
+        QCOMPARE(b.failure(), QString());
+        QCOMPARE(c.sync().text(), u"Default: 0 received, 0 sent, 1 removed here, 0 removed on "
+                                  "the server, 0 conflicts"_s);
+        QCOMPARE(c.contacts(), b.contacts());
+
+        // A book removed during its sync receives nothing more; removed in
+        // this window, its sync stops at once.
+        for (const bool here : {false, true}) {
+            Device d(url);
+            connect(&d.engine, &SyncEngine::progress, this, [&](const QString& progress) {
+                if (progress.contains(u"receiving cards"_s) &&
+                    d.folder.count(u"tblSyncAccount"_s)) {
+                    ContactStore(d.folder.connectionString()).removeBook(u"Default"_s);
+                    if (here)
+                        d.engine.stopBook(u"Default"_s);
+                }
+            });
+            const QString stopped = d.failure();
+            QVERIFY2(stopped.contains(here ? u"The book was removed during the sync."_s
+                                           : u"The book was removed or linked"_s),
+                     qPrintable(stopped));
+            QCOMPARE(d.folder.count(u"tblContactDetails"_s) + d.folder.count(u"tblSyncItem"_s), 0);
+        }
+
+        // The link keeps the token, forgets an old failure or, linked elsewhere,
+        // the old items, and goes with its book.
         SyncStore store(a.folder.connectionString());
         QVERIFY(!store.account(u"Default"_s)->syncToken.isEmpty());
-        // Linked elsewhere, the old items go; removing the book removes the link.
         QVERIFY(!store.link(u"No such book"_s, url.toString(), u"anna"_s));
-        // Linking again starts without the old link's failure.
         store.setResult(store.account(u"Default"_s)->id, {}, u"refused"_s);
         QVERIFY(store.link(u"Default"_s, url.toString(), u"anna"_s));
         QCOMPARE(store.account(u"Default"_s)->lastError, QString());
@@ -867,57 +789,34 @@ private slots:
         QCOMPARE(a.folder.count(u"tblSyncAccount"_s), 0);
     }
 
-    // A card one device sent and another deleted before the first syncs
-    // again leaves the first too.
-    void aCardSentHereAndDeletedThereLeavesHere_data() { addServerRows(); }
-    void aCardSentHereAndDeletedThereLeavesHere() {
-        serverOfTheRow();
-        const QUrl url = newAddressBook();
-        Device a(url), b(url);
-        // As a file linked by an older version has it.
-        a.folder.execute(u"ALTER TABLE tblSyncItem DROP COLUMN SentSinceToken"_s);
-        a.folder.addContact({.lastName = u"Eel"_s});
-        QCOMPARE(a.failure(), QString());
-        QCOMPARE(b.failure(), QString());
-        b.edit(u"Eel"_s);
-        QCOMPARE(b.failure(), QString());
-        const QString summary = a.sync().text();
-        QCOMPARE(summary, u"Default: 0 received, 0 sent, 1 removed here, 0 removed on the "
-                          "server, 0 conflicts"_s);
-        QCOMPARE(a.contacts(), QStringList());
-    }
-
-    // The command line links a book and syncs it; the password never lands
-    // in the contact file or the output; what puts it at risk is said on
-    // standard error; --sync takes a password file.
+    // The password never lands in the contact file or the output; what puts
+    // it at risk is said; an untrusted server gets nothing, no book is made.
     void theCommandLineGuardsThePassword_data() {
         QTest::addColumn<QString>("server");
-        QTest::addColumn<QStringList>("arguments"); // URL: the address book's, FILE: the password's
+        QTest::addColumn<QString>("arguments"); // URL: the address book's, FILE: the password's
         QTest::addColumn<int>("fileMode");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("error"); // standard error, in part
-        const QStringList link{u"--link-book"_s, u"Default"_s, u"--url"_s,           u"URL"_s,
-                               u"--user"_s,      u"anna"_s,    u"--password-file"_s, u"FILE"_s,
-                               u"--sync"_s};
-        const int privateFile = 0600, readable = 0644;
+        const QString link = u"--link-book Default --url URL --user anna --password-file FILE"_s;
         QTest::newRow("password in the address")
-            << u"radicale"_s
-            << QStringList{u"--link-book"_s, u"Default"_s, u"--url"_s,           u"PASSWORD-URL"_s,
-                           u"--user"_s,      u"anna"_s,    u"--password-file"_s, u"FILE"_s}
-            << privateFile << 1 << u"The address holds a password"_s;
-        QTest::newRow("plain http") << u"radicale"_s << link << privateFile << 0
-                                    << u"is a plain http:// address: the password goes to the "
-                                       "server unencrypted."_s;
-        QTest::newRow("readable password file") << u"radicale"_s << link << readable << 0
+            << u"radicale"_s << QString(link).replace(u"URL"_s, u"PASSWORD-URL"_s) << 0600 << 1
+            << u"The address holds a password"_s;
+        QTest::newRow("plain http")
+            << u"radicale"_s << link + u" --sync"_s << 0600 << 0
+            << u"is a plain http:// address: the password goes to the server unencrypted."_s;
+        QTest::newRow("readable password file") << u"radicale"_s << link + u" --sync"_s << 0644 << 0
                                                 << u"other users can read the password file"_s;
         QTest::newRow("sync with a password file")
-            << u"radicale"_s << QStringList{u"--sync"_s, u"--password-file"_s, u"FILE"_s}
-            << privateFile << 0 << u"Warning: "_s;
-        QTest::newRow("xandikos") << u"xandikos"_s << link << privateFile << 0 << u"Warning: "_s;
+            << u"radicale"_s << u"--sync --password-file FILE"_s << 0600 << 0 << u"Warning: "_s;
+        QTest::newRow("xandikos") << u"xandikos"_s << link + u" --sync"_s << 0600 << 0
+                                  << u"Warning: "_s;
+        // In this process the certificate is trusted since the test above.
+        QTest::newRow("untrusted") << u"tls"_s << QString(link).replace(u"Default"_s, u"Work"_s)
+                                   << 0600 << 1 << u"\\A"_s + untrusted + u"\n\\z"_s;
     }
     void theCommandLineGuardsThePassword() {
         DavServer& server = serverOfTheRow();
-        QFETCH(QStringList, arguments);
+        QFETCH(QString, arguments);
         QFETCH(int, fileMode);
         QFETCH(int, exitCode);
         QFETCH(QString, error);
@@ -931,52 +830,27 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(passwordFile).constData(), mode_t(fileMode)) == 0);
         QUrl withPassword = book;
         withPassword.setUserInfo(u"anna:"_s + server.password());
-        arguments.replaceInStrings(u"PASSWORD-URL"_s, withPassword.toString());
-        arguments.replaceInStrings(u"URL"_s, book.toString());
-        arguments.replaceInStrings(u"FILE"_s, passwordFile);
+        QStringList words = arguments.split(u' ');
+        words.replaceInStrings(u"PASSWORD-URL"_s, withPassword.toString());
+        words.replaceInStrings(u"URL"_s, book.toString()).replaceInStrings(u"FILE"_s, passwordFile);
         QProcess program;
         program.start(QStringLiteral(ORVANTA_PROGRAM),
-                      arguments + QStringList{u"--data-folder"_s, folder.path()});
+                      words << u"--data-folder"_s << folder.path());
         program.closeWriteChannel(); // no password to ask for on the terminal
         QVERIFY(program.waitForFinished(serverWait));
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(program.exitCode() == exitCode, qPrintable(err));
-        QVERIFY2(err.contains(error), qPrintable(err));
+        QVERIFY2(QRegularExpression(error).match(err).hasMatch(), qPrintable(err));
         QVERIFY(!(out + err).contains(server.password()));
         const QDir dir(folder.path());
-        for (const QString& file : dir.entryList({u"contacts.mdb*"_s})) {
-            QFile stored(dir.filePath(file));
-            QVERIFY(stored.open(QIODevice::ReadOnly));
-            QVERIFY2(!stored.readAll().contains(server.password().toUtf8()), qPrintable(file));
-        }
+        for (const QString& file : dir.entryList({u"contacts.mdb*"_s}))
+            QVERIFY2(!readBytes(dir.filePath(file)).contains(server.password().toUtf8()),
+                     qPrintable(file));
+        QCOMPARE(folder.rows(u"select ContactBookName from tblContactBook"_s),
+                 QStringList{u"Default"_s});
         QCOMPARE(folder.rows(u"select FirstName || ' ' || LastName from tblContactDetails"_s),
                  exitCode == 0 ? QStringList{u"Cleo Line"_s} : QStringList());
-    }
-
-    // Before anything is linked, the dialog warns of plain http and takes no
-    // password inside the address.
-    void theDialogGuardsThePassword() {
-        KeyringDouble keyring;
-        MainWindowFixture f;
-        f.trigger("mnuSyncSettings");
-        auto* dialog = f.window().findChild<SyncSettingsDialog*>();
-        auto* url = dialog->findChild<QLineEdit*>("txtSyncUrl");
-        auto* warning = dialog->findChild<QLabel*>("lblSyncWarning");
-        QVERIFY(warning);
-        QTest::keyClicks(url, u"127.0.0.1"_s); // https is assumed
-        QVERIFY(warning->isHidden());
-        url->clear();
-        QTest::keyClicks(url, u"http://anna:hunter2@127.0.0.1:%1/"_s.arg(server.root().port()));
-        QVERIFY(!warning->isHidden());
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("txtSyncPassword"), u"x"_s);
-        click(*dialog, "cmdSyncFind");
-        QCOMPARE(dialog->findChild<QLabel*>("lblSyncMessage")->text(),
-                 u"The address holds a password; leave it out of the address and enter it "
-                 "under Password."_s);
-        QCOMPARE(dialog->findChild<QListWidget*>("lstAddressBooks")->count(), 0);
-        click(*dialog, "cmdSyncClose");
-        QVERIFY(!SyncStore(f.folder.connectionString()).account(u"Default"_s));
     }
 };
 QTEST_MAIN(SyncTest)
